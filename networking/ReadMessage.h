@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/read.hpp>
+
+#include "networking/Asio.h"
+
+// Reading one whole HTTP message, for the server and both clients. The header is read in a step of its own
+// because the parser's limit alone is inexact: it overlooks the lines that it has already consumed.
+namespace WebSocketServer {
+
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+
+// The most that a read buffer holds. Bodies only pass through it. The bound is for chunk headers and
+// trailers, which have no other, and which make the parser throw once a field outgrows 64 KiB.
+inline constexpr std::size_t kReadBufferLimit = 65'536;
+
+// A buffer that takes up to `readSize` bytes from its stream at a time.
+inline beast::flat_buffer MakeReadBuffer(std::size_t readSize = kReadBufferLimit) {
+  beast::flat_buffer buffer(kReadBufferLimit);
+  buffer.reserve(readSize);
+  return buffer;
+}
+
+template <class Stream, class Parser>
+error_code ReadMessage(Stream& stream, beast::flat_buffer& buffer, Parser& parser,
+                       std::uint32_t headerLimit) {
+  error_code error;
+  parser.header_limit(headerLimit);
+  if (http::read_header(stream, buffer, parser, error) > headerLimit) return http::error::header_limit;
+  if (!error && !parser.is_done()) http::read(stream, buffer, parser, error);
+  return error;
+}
+
+// Calls `done` with the error and the number of bytes consumed. `done` must keep the other arguments alive.
+template <class Stream, class Parser, class Completion>
+void AsyncReadMessage(Stream& stream, beast::flat_buffer& buffer, Parser& parser, std::uint32_t headerLimit,
+                      Completion done) {
+  parser.header_limit(headerLimit);
+  auto onHeader = [&, headerLimit, done = std::move(done)](error_code error, std::size_t header) mutable {
+    if (header > headerLimit) error = http::error::header_limit;
+    if (error || parser.is_done()) return done(error, header);
+    http::async_read(stream, buffer, parser,
+                     [header, done = std::move(done)](error_code bodyError, std::size_t body) mutable {
+                       done(bodyError, header + body);
+                     });
+  };
+  http::async_read_header(stream, buffer, parser, std::move(onHeader));
+}
+
+}  // namespace WebSocketServer
