@@ -15,6 +15,8 @@ namespace WebSocketServer {
 namespace beast = boost::beast;
 namespace http = boost::beast::http;
 
+inline constexpr unsigned kHTTP11 = 11;
+
 // The most that a read buffer holds. Bodies only pass through it. The bound is for chunk headers and
 // trailers, which have no other, and which make the parser throw once a field outgrows 64 KiB.
 inline constexpr std::size_t kReadBufferLimit = 65'536;

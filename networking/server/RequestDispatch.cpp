@@ -12,7 +12,6 @@ namespace {
 using RequestMessage = HTTPSocket::RequestMessage;
 using ResponseMessage = HTTPSocket::ResponseMessage;
 
-constexpr unsigned kHTTP11 = 11;
 constexpr int kGreatestStatus = 999;
 
 // Never the body itself: it may hold an access token.

@@ -162,6 +162,8 @@ HTTPResponse Connection::Exchange(std::string_view request) {
   return ReadResponse();
 }
 
+void Connection::AwaitBytes() { impl_->wire.socket.wait(tcp::socket::wait_read, impl_->error); }
+
 std::string Connection::ReadToEnd() {
   std::string bytes = beast::buffers_to_string(impl_->buffer.data());
   impl_->buffer.clear();

@@ -58,6 +58,9 @@ class Connection {
   HTTPResponse ReadResponse();
   HTTPResponse Exchange(std::string_view request);
 
+  // Returns once there is something to read.
+  void AwaitBytes();
+
   // Everything up to the end of the connection.
   std::string ReadToEnd();
 

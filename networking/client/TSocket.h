@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "networking/Transport.h"
+
+namespace WebSocketServer {
+
+// One connection of the pool, plain or TLS. Whoever has it from the pool is its only user. Destroying it
+// closes the socket without a TLS goodbye.
+class TSocket {
+ public:
+  // Call one of these two first.
+  void CreateSocket(asio::io_context& ioContext) { plain_ = std::make_unique<tcp::socket>(ioContext); }
+  void CreateSSLStream(asio::io_context& ioContext, asio::ssl::context& tlsContext, const std::string& host) {
+    secure_ = MakeTlsStream(ioContext, tlsContext, host);
+  }
+
+  // Null for a plain connection.
+  TlsStream* Secure() { return secure_.get(); }
+
+  tcp::socket& Socket() { return secure_ ? SocketOf(*secure_) : *plain_; }
+
+  // Calls `use` with the stream to read and write, of whichever kind it is.
+  template <class Use>
+  auto WithStream(Use use) {
+    return secure_ ? use(*secure_) : use(*plain_);
+  }
+
+  bool IsReusable() {
+    return WithStream([](auto& stream) { return IsQuiet(stream); });
+  }
+
+  void Shutdown() {
+    WithStream([](auto& stream) { ShutDown(stream); });
+  }
+
+ private:
+  std::unique_ptr<tcp::socket> plain_;
+  std::unique_ptr<TlsStream> secure_;
+};
+
+}  // namespace WebSocketServer
