@@ -6,7 +6,7 @@ clean_up() {
   local job
   for job in $(jobs -p); do kill "$job" 2>/dev/null || true; done
   wait
-  umount "$work" 2>/dev/null || true
+  umount --lazy "$work" 2>/dev/null || true
   rm -rf "$work"
 }
 trap clean_up EXIT
