@@ -38,17 +38,30 @@ error_code ReadMessage(Stream& stream, beast::flat_buffer& buffer, Parser& parse
   return error;
 }
 
+// Parses as much of the body as has come with the header, and returns the bytes consumed. That is mostly all
+// of it, which saves a turn of the I/O loop.
+template <class Parser>
+std::size_t ParseBuffered(beast::flat_buffer& buffer, Parser& parser, error_code& error) {
+  if (parser.is_done() || buffer.size() == 0) return 0;
+  parser.eager(true);
+  const std::size_t size = parser.put(buffer.data(), error);
+  buffer.consume(size);
+  if (error == http::error::need_more) error = {};
+  return size;
+}
+
 // Calls `done` with the error and the number of bytes consumed. `done` must keep the other arguments alive.
 template <class Stream, class Parser, class Completion>
 void AsyncReadMessage(Stream& stream, beast::flat_buffer& buffer, Parser& parser, std::uint32_t headerLimit,
                       Completion done) {
   parser.header_limit(headerLimit);
-  auto onHeader = [&, headerLimit, done = std::move(done)](error_code error, std::size_t header) mutable {
-    if (header > headerLimit) error = http::error::header_limit;
-    if (error || parser.is_done()) return done(error, header);
+  auto onHeader = [&, headerLimit, done = std::move(done)](error_code error, std::size_t size) mutable {
+    if (size > headerLimit) error = http::error::header_limit;
+    if (!error) size += ParseBuffered(buffer, parser, error);
+    if (error || parser.is_done()) return done(error, size);
     http::async_read(stream, buffer, parser,
-                     [header, done = std::move(done)](error_code bodyError, std::size_t body) mutable {
-                       done(bodyError, header + body);
+                     [size, done = std::move(done)](error_code lateError, std::size_t rest) mutable {
+                       done(lateError, size + rest);
                      });
   };
   http::async_read_header(stream, buffer, parser, std::move(onHeader));

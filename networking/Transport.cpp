@@ -14,13 +14,11 @@ bool VerifyCertificate(const std::string& host, bool preverified, asio::ssl::ver
 template <class Stream>
 bool HasNothingToRead(Stream& stream) {
   error_code error;
-  SocketOf(stream).non_blocking(true, error);
+  if (!SocketOf(stream).non_blocking()) SocketOf(stream).non_blocking(true, error);
   if (error) return false;
   char byte = 0;
   stream.read_some(asio::buffer(&byte, 1), error);
-  if (error != asio::error::would_block) return false;
-  SocketOf(stream).non_blocking(false, error);
-  return !error;
+  return error == asio::error::would_block;
 }
 
 }  // namespace

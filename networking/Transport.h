@@ -27,7 +27,8 @@ inline tcp::socket& SocketOf(tcp::socket& socket) { return socket; }
 inline tcp::socket& SocketOf(TlsStream& stream) { return stream.next_layer(); }
 
 // Whether a connection between two exchanges is still open, and the peer has sent nothing since the last one.
-// Never blocks. A connection that is not quiet is of no further use.
+// Never blocks, and leaves the socket in non-blocking mode. A connection that is not quiet is of no further
+// use.
 bool IsQuiet(tcp::socket& socket);
 bool IsQuiet(TlsStream& stream);
 

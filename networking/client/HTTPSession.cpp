@@ -74,7 +74,7 @@ void HTTPSession::ArmReadTimer() {
 
 void HTTPSession::ReadResponse() {
   connection_->WithStream([this](auto& stream) {
-    AsyncReadMessage(stream, buffer_, parser_, kResponseHeaderLimit,
+    AsyncReadMessage(stream, connection_->ReadBuffer(), parser_, kResponseHeaderLimit,
                      beast::bind_front_handler(&HTTPSession::OnRead, shared_from_this()));
   });
 }
@@ -110,7 +110,8 @@ void HTTPSession::OnRead(error_code error, std::size_t size) {
 void HTTPSession::ReturnConnection() {
   const bool serverCloses = parser_.get()[http::field::connection] == "close";
   if (serverCloses) Log(kHTTPClientTag, kLogProgress, "server initiated close");
-  pool_->Disconnect(connection_, !serverCloses && !timedOut_ && !LeavesStrayBytes(parser_, buffer_));
+  pool_->Disconnect(connection_,
+                    !serverCloses && !timedOut_ && !LeavesStrayBytes(parser_, connection_->ReadBuffer()));
 }
 
 void HTTPSession::Fail(int status) {

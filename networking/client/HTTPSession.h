@@ -46,7 +46,6 @@ class HTTPSession : public std::enable_shared_from_this<HTTPSession> {
   std::shared_ptr<TSocket> connection_;  // null once the exchange is over
   XHRClient::Callback callback_;
   ResponseParser parser_;
-  beast::flat_buffer buffer_ = MakeReadBuffer();
   asio::steady_timer readTimer_;
   bool timedOut_ = false;
 };

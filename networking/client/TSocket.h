@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "networking/ReadMessage.h"
 #include "networking/Transport.h"
 
 namespace WebSocketServer {
@@ -22,6 +23,9 @@ class TSocket {
 
   tcp::socket& Socket() { return secure_ ? SocketOf(*secure_) : *plain_; }
 
+  // Empty between two exchanges. It stays with the connection so that no exchange has to allocate one.
+  beast::flat_buffer& ReadBuffer() { return readBuffer_; }
+
   // Calls `use` with the stream to read and write, of whichever kind it is.
   template <class Use>
   auto WithStream(Use use) {
@@ -39,6 +43,7 @@ class TSocket {
  private:
   std::unique_ptr<tcp::socket> plain_;
   std::unique_ptr<TlsStream> secure_;
+  beast::flat_buffer readBuffer_ = MakeReadBuffer();
 };
 
 }  // namespace WebSocketServer

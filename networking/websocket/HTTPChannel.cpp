@@ -83,7 +83,10 @@ ClientRequest HTTPChannel<Stream>::StartRequest(http::verb verb, const std::stri
 
 template <class Stream>
 std::unique_ptr<Stream> HTTPChannel<Stream>::TakeConnection() {
-  if (std::unique_ptr<Stream> kept = std::move(httpStream_); kept && IsQuiet(*kept)) return kept;
+  if (std::unique_ptr<Stream> kept = std::move(httpStream_); kept && IsQuiet(*kept)) {
+    SocketOf(*kept).non_blocking(false);
+    return kept;
+  }
   return connector_.Connect();
 }
 
