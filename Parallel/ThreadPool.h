@@ -10,7 +10,8 @@
 
 namespace Parallel {
 
-// A fixed number of worker threads on one queue. Thread-safe; never stop or destroy it from one of its tasks.
+// A fixed number of worker threads on one queue. Any thread may schedule. One thread at a time may start or
+// stop it, and that is never one of its own.
 class ThreadPool final : public TaskEngine {
  public:
   // Starts the workers. With none, tasks run only through RunOne.

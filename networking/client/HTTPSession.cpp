@@ -74,7 +74,7 @@ void HTTPSession::ArmReadTimer() {
 
 void HTTPSession::ReadResponse() {
   connection_->WithStream([this](auto& stream) {
-    AsyncReadMessage(stream, connection_->ReadBuffer(), parser_, kResponseHeaderLimit,
+    AsyncReadMessage(stream, IncomingMessage(connection_->ReadBuffer(), parser_, kResponseHeaderLimit),
                      beast::bind_front_handler(&HTTPSession::OnRead, shared_from_this()));
   });
 }

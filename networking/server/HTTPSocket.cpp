@@ -41,7 +41,7 @@ HTTPSocket::HTTPSocket(std::unique_ptr<tcp::socket> socket)
 
 void HTTPSocket::read(std::function<void(error_code)> done) {
   parser_.emplace().body_limit(kBodyLimit);
-  AsyncReadMessage(*socket_, buffer_, *parser_, kHeaderLimit,
+  AsyncReadMessage(*socket_, IncomingMessage(buffer_, *parser_, kHeaderLimit),
                    [done = std::move(done)](error_code error, std::size_t) { done(error); });
 }
 

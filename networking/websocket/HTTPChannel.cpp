@@ -96,7 +96,7 @@ std::optional<http::response<ResponseBody>> HTTPChannel<Stream>::ReadResponse(st
   ResponseParser parser;
   parser.body_limit(limits.body);
   beast::flat_buffer buffer = MakeReadBuffer();
-  if (ReadMessage(*stream, buffer, parser, limits.header)) return std::nullopt;
+  if (ReadMessage(*stream, IncomingMessage(buffer, parser, limits.header))) return std::nullopt;
   if (parser.keep_alive() && !LeavesStrayBytes(parser, buffer)) httpStream_ = std::move(stream);
   return parser.release();
 }

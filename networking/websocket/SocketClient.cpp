@@ -47,6 +47,8 @@ class SocketClient final : public Client::Impl {
   SocketClient(Client& owner, std::unique_ptr<Connector<Stream>> connector)
       : Impl(owner), connector_(std::move(connector)) {}
 
+  // NOLINTNEXTLINE(bugprone-exception-escape): better to end the process than to free what the thread still
+  // uses
   ~SocketClient() override {
     Log(kWebSocketTag, kLogProgress, "~SocketClient ", serial_);
     EndSession();

@@ -12,16 +12,19 @@ need() {
     echo "This system has no apt. Going on in the hope that it has the equivalents of: $*" >&2
     return
   fi
-  local package missing=() sudo=()
+  local package missing=()
   for package in "$@"; do
     [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) == installed* ]] || missing+=("$package")
   done
   ((${#missing[@]})) || return 0
-  ((EUID == 0)) || sudo=(sudo)
   echo "Installing ${missing[*]}" >&2
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -qq -y --no-install-recommends "${missing[@]}"
+  as_root apt-get update -qq
+  # Boost 1.81's headers conflict with those of Debian's default Boost, whose removal is the user's decision.
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -qq -y --no-install-recommends --no-remove \
+    "${missing[@]}" || { echo "To see what stands in the way: apt-get install ${missing[*]}" >&2 && return 1; }
 }
+
+as_root() { if ((EUID == 0)); then "$@"; else sudo "$@"; fi; }
 
 # build PRESET [TARGET...]: builds the targets, or else everything. Under CI, warnings are errors.
 build() {

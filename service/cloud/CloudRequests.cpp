@@ -1,6 +1,5 @@
 #include "service/cloud/CloudRequests.h"
 
-#include <boost/algorithm/string/replace.hpp>
 #include <nlohmann/json.hpp>
 
 #include "service/cloud/Failures.h"
@@ -14,15 +13,6 @@ using WebSocketServer::Status::kOk;
 constexpr const char* kPosting = "Posting";
 constexpr const char* kPutting = "Put";
 
-// A refusal may quote the token, and failures get printed. A token of a few letters is left alone: it
-// protects nothing, and would be found inside ordinary words.
-std::string WithoutToken(const std::string& response, const HeaderMap& headers) {
-  constexpr std::size_t kShortestSecret = 8;
-  const auto token = headers.find(kTokenField);
-  if (token == headers.end() || token->second.size() < kShortestSecret) return response;
-  return boost::replace_all_copy(response, token->second, "<token>");
-}
-
 template <class Operation, class... Body>
 std::string Exchange(const char* action, std::int64_t requiredStatus, Operation operation,
                      const ZelAddress& address, const std::string& target, const HeaderMap& headers,
@@ -30,7 +20,7 @@ std::string Exchange(const char* action, std::int64_t requiredStatus, Operation 
   std::string response;
   std::int64_t status = 0;
   (ZelRestClient(address).*operation)(target, headers, body..., response, status);
-  if (status != requiredStatus) throw CloudFailure(action, target, status, WithoutToken(response, headers));
+  if (status != requiredStatus) throw CloudFailure(action, target, status, response);
   return response;
 }
 

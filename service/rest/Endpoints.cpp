@@ -120,7 +120,8 @@ struct Endpoint {
       return {work(request), WebSocketServer::Status::kOk, contentType};
     } catch (const std::runtime_error& failure) {
       EndLine(" failed");
-      std::cerr << std::endl << "*** Exception ***: " << failure.what() << std::endl;
+      std::cerr << std::endl
+                << "*** Exception ***: " << withoutToken(failure.what(), request.body) << std::endl;
       return {replyAfterFailure, statusFromException(failure), contentType};
     }
   }

@@ -1,6 +1,9 @@
 #include "service/rest/RequestParameters.h"
 
+#include <boost/algorithm/string/replace.hpp>
+
 #include "networking/JsonNumber.h"
+#include "service/cloud/CloudAnswers.h"
 #include "service/cloud/Failures.h"
 #include "service/rest/FailureStatus.h"
 
@@ -53,5 +56,12 @@ std::string targetNameFromRequest(const Json& body) {
 }
 
 bool asksForDocument(const Json& body) { return body.contains("nodeType") && body["nodeType"] == "Document"; }
+
+std::string withoutToken(std::string text, const Json& body) {
+  constexpr std::size_t kShortestSecret = 8;
+  const auto* token = JsonValueAt(body, {"token"}).get_ptr<const std::string*>();
+  if (token && token->size() >= kShortestSecret) boost::replace_all(text, *token, "<token>");
+  return text;
+}
 
 }  // namespace CloudQuorral

@@ -29,4 +29,8 @@ std::string targetNameFromRequest(const Json& body);
 // Whether "nodeType" asks for a document. Anything else asks for a folder.
 bool asksForDocument(const Json& body);
 
+// `text` with "<token>" in place of the caller's token, which the cloud may have quoted. A token of a few
+// letters is left alone: it protects nothing, and would be found inside ordinary words.
+std::string withoutToken(std::string text, const Json& body);
+
 }  // namespace CloudQuorral

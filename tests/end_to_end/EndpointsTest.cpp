@@ -243,6 +243,10 @@ TEST_F(EndpointsTest, ACloudFailureGivesItsStatusAndNeverSuccess) {
     cloud_.Override("GET", ResponseText(cloudStatus, ""));
     EXPECT_EQ(Get("/node/v1/main"), Reply(status, "null"));
   }
+  cloud_.Override("GET", ResponseText(401, StandInCloud::kToken + " has expired"s));
+  EXPECT_EQ(Get("/node/v1/main"), Reply(401, "null"));
+  ExpectFailureText("Requesting \"/NODE/v1/main?levels=0\" failed with code 401: <token> has expired");
+
   cloud_.Override("GET /NODE/v1/n1", ResponseText(200, R"({"id":"other"})"));
   EXPECT_EQ(Get("/childnodes/v1/main/doc"), Reply(500, "[]"));
   ExpectFailureText("Invalid node id \"n1\".");

@@ -11,6 +11,11 @@ namespace {
 const std::string kVersion = RequestText("GET", "/versioninfo/v1");
 const std::string kShutdown = RequestText("POST", "/shutdown/v1");
 
+// Whether the main thread of a process is waiting for something.
+bool IsAsleep(pid_t process) {
+  return ReadFile("/proc/" + std::to_string(process) + "/stat").find(") S ") != std::string::npos;
+}
+
 TEST(Lifecycle, StartsAnswersAndStops) {
   ServiceProcess service({});
   Connection connection = ServiceProcess::Connect(9002);
@@ -58,6 +63,7 @@ TEST(Lifecycle, AcceptsAgainAfterRunningOutOfDescriptors) {
   Connection waiting = Connection::To(8080);
   // Two turns of the service's loop, in the first of which the accept has failed.
   for (int turn = 0; turn < 2; ++turn) ASSERT_EQ(earlier.Exchange(kVersion).status, 200);
+  EXPECT_TRUE(Eventually([&] { return IsAsleep(service.Id()); })) << "it spins";
   ASSERT_EQ(prlimit(service.Id(), RLIMIT_NOFILE, &usual, nullptr), 0);
 
   EXPECT_EQ(waiting.Exchange(kShutdown).status, 200);

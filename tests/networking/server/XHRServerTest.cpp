@@ -38,6 +38,12 @@ class XHRServerTest : public testing::Test {
     server_.addHandler(path, [get] { return std::make_shared<FunctionHandler>(get); });
   }
 
+  // A server with a start time-out of 0 that nobody calls stops at its second tick.
+  static void WaitForTwoTicks() {
+    XHRServer clock;
+    ASSERT_TRUE(RunningServer(clock, {{}, {}, 0, false}).Stops());
+  }
+
   static XHRServer::TOptions OnPort(const char* text) { return {text, {}, {}, false}; }
 
   const CapturedLog log_;
@@ -154,6 +160,8 @@ TEST_F(XHRServerTest, AnswersWhatIsQueuedBeforeItStops) {
   connection.Write(RequestText("GET", "/slow") + RequestText("GET", "/echo/last"));
   ASSERT_TRUE(log_.Shows("/echo/last"));
   server_.shutdown();
+  WaitForTwoTicks();
+  EXPECT_EQ(log_.Count("shutdown\n"), 1) << "only the clock's";
   release_.Put(201);
   EXPECT_TRUE(running.Stops());
   EXPECT_EQ(connection.ReadResponse().status, 201);
@@ -161,16 +169,18 @@ TEST_F(XHRServerTest, AnswersWhatIsQueuedBeforeItStops) {
   EXPECT_THROW(running.Connect(), std::runtime_error);
 }
 
-TEST_F(XHRServerTest, StopsWhenNobodyComes) {
-  EXPECT_TRUE(RunningServer(server_, {{}, {}, 0, false}).Stops());
-}
-
 TEST_F(XHRServerTest, TheIdleTimeOutCountsFromTheFirstConnection) {
-  XHRServer clock;  // its start time-out marks the second tick
   RunningServer running(server_, {{}, 0, {}, false});
-  ASSERT_TRUE(RunningServer(clock, {{}, {}, 0, false}).Stops());
+  WaitForTwoTicks();
   const Connection first = running.Connect();
   EXPECT_TRUE(running.Stops());
+}
+
+TEST_F(XHRServerTest, AfterAConnectionOnlyTheIdleTimeOutCounts) {
+  RunningServer running(server_, {{}, 600, 0, false});
+  Connection connection = running.Connect();
+  WaitForTwoTicks();
+  EXPECT_EQ(running.Connect().Exchange(RequestText("GET", "/echo")).status, 200);
 }
 
 TEST(XHRServerPorts, ThePortTextChoosesTheListeners) {

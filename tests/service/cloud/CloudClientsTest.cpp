@@ -105,10 +105,10 @@ TEST_F(CloudClientsTest, EveryOperationSendsItsRequestAndNamesItInAFailure) {
     EXPECT_THAT(Asked(), ElementsAre(expected.method + " " + expected.target +
                                      (expected.body.empty() ? "" : " " + expected.body)));
 
-    Answer("no\nthe-token", 201);
+    Answer("no\nno", 201);
     EXPECT_THAT(expected.operation,
                 ThrowsMessage<CloudFailure>(StrEq(actions.at(expected.method) + " \"" + expected.target +
-                                                  "\" failed with code 201: no\n<token>")));
+                                                  "\" failed with code 201: no\nno")));
     Asked();
   }
 }
