@@ -13,7 +13,8 @@ namespace WebSocketServer {
 
 using TlsStream = asio::ssl::stream<tcp::socket>;
 
-// Keeps OpenSSL from tearing itself down at exit, when the clients' threads may still be using it.
+// Keeps OpenSSL from tearing itself down at exit, when the clients' threads may still be using it. The
+// clients call it themselves; a program that uses OpenSSL on its own must call it before that.
 void InitializeTls();
 
 // A context that trusts the certificates in OpenSSL's default locations.

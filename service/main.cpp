@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -9,6 +10,10 @@
 namespace {
 
 void Serve(std::int32_t port) {
+  // A download into a pipe that closes, or beyond the limit on file sizes, must fail and not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+
   using namespace CloudQuorral;
   RestServer server(MakeRoutes());
   server.addHandler("/shutdown/v1", [&server] { return std::make_shared<ZelShutdownHandler>(server); });

@@ -139,8 +139,9 @@ class Client {
   virtual void OnRawMessage(StreamBuffer& buffer, bool binary);
 
  protected:
-  // Closes the session and waits for its thread, giving the peer a second to answer. No hook runs afterwards,
-  // so a subclass that overrides one must call this first in its destructor. Never call it from a hook.
+  // Closes the session and waits for its thread. The peer gets a second to answer that, or an Open that is
+  // under way on another thread. No hook runs afterwards, so a subclass that overrides one must call this
+  // first in its destructor. Never call it from a hook.
   void EndSession();
 
  private:

@@ -15,11 +15,12 @@ void ConnectSocket(tcp::socket& socket, const std::string& host, std::uint16_t p
 
 }  // namespace
 
-std::unique_ptr<tcp::socket> NormalConnector::Connect() {
+std::unique_ptr<tcp::socket> NormalConnector::Connect(const DescriptorWatch& watch) {
   try {
     auto socket = std::make_unique<tcp::socket>(IoContext());
     ConnectSocket(*socket, Host(), Port());
     Log(kWebSocketTag, kLogProgress, "Connect ", Host(), " @ ", Port());
+    watch(socket->native_handle());
     return socket;
   } catch (const boost::system::system_error& failure) {
     Log(kWebSocketTag, kLogExchanges, "FAILED Connect ", Host(), " @ ", Port(), " : ",
@@ -28,15 +29,18 @@ std::unique_ptr<tcp::socket> NormalConnector::Connect() {
   }
 }
 
-std::unique_ptr<TlsStream> SecureConnector::Connect() {
+std::unique_ptr<TlsStream> SecureConnector::Connect(const DescriptorWatch& watch) {
   Log(kWebSocketTag, kLogProgress, "Connect ", Host(), " @ https");
+  std::unique_ptr<TlsStream> stream;
   try {
-    std::unique_ptr<TlsStream> stream = MakeTlsStream(IoContext(), SslContext(), Host());
+    stream = MakeTlsStream(IoContext(), SslContext(), Host());
     ConnectSocket(SocketOf(*stream), Host(), Port());
+    watch(SocketOf(*stream).native_handle());
     stream->handshake(TlsStream::client);
     Log(kWebSocketTag, kLogProgress, "SSL handshake OK");
     return stream;
   } catch (const std::runtime_error& failure) {
+    watch(std::nullopt);
     Log(kWebSocketTag, kLogFailures, "Could not connect ", Host(), " : ", failure.what());
     return nullptr;
   }

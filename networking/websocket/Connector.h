@@ -1,13 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "networking/Transport.h"
 
 namespace WebSocketServer {
+
+// Lets another thread break off a handshake that gets no answer. It is told the socket's descriptor as soon
+// as TCP is connected, and is told nothing before the connector closes that socket again.
+using DescriptorWatch = std::function<void(std::optional<int>)>;
 
 // Opens new connections to one endpoint. They live on the connector's I/O context, and must go before it
 // does.
@@ -18,7 +24,7 @@ class Connector {
   virtual ~Connector() = default;
 
   // Blocks. Logs the reason and returns null when it fails. Thread-safe.
-  virtual std::unique_ptr<Stream> Connect() = 0;
+  virtual std::unique_ptr<Stream> Connect(const DescriptorWatch& watch) = 0;
 
   const std::string& Host() const { return host_; }
   std::uint16_t Port() const { return port_; }
@@ -33,13 +39,13 @@ class Connector {
 class NormalConnector final : public Connector<tcp::socket> {
  public:
   using Connector::Connector;
-  std::unique_ptr<tcp::socket> Connect() override;
+  std::unique_ptr<tcp::socket> Connect(const DescriptorWatch& watch) override;
 };
 
 class SecureConnector final : public Connector<TlsStream> {
  public:
   using Connector::Connector;
-  std::unique_ptr<TlsStream> Connect() override;
+  std::unique_ptr<TlsStream> Connect(const DescriptorWatch& watch) override;
 
  private:
   asio::ssl::context& SslContext();

@@ -87,7 +87,7 @@ std::unique_ptr<Stream> HTTPChannel<Stream>::TakeConnection() {
     SocketOf(*kept).non_blocking(false);
     return kept;
   }
-  return connector_.Connect();
+  return connector_.Connect([](std::optional<int>) {});
 }
 
 template <class Stream>

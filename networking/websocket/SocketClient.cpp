@@ -56,7 +56,7 @@ class SocketClient final : public Client::Impl {
 
   bool OpenSession(const std::string& target, bool raw) override {
     std::unique_lock lock(sessionMutex_);
-    if (std::exchange(attemptBegun_, true)) return open_;
+    if (std::exchange(attemptUsed_, true)) return open_;
     raw_ = raw;
     sessionThread_ = std::thread(&SocketClient::SessionThread, this, target);
     sessionCondition_.wait(lock, [this] { return upgraded_ || threadEnded_; });
@@ -99,13 +99,12 @@ class SocketClient final : public Client::Impl {
 
   void EndSession() override {
     CloseSession();
-    if (!sessionThread_.joinable()) return;
     {
       std::unique_lock lock(sessionMutex_);
-      if (!sessionCondition_.wait_for(lock, kCloseWait, [this] { return threadEnded_; })) {
-        Loop().stop();
-        if (descriptor_) ::shutdown(*descriptor_, SHUT_RDWR);  // ends a write that the peer does not take
-      }
+      attemptUsed_ = true;
+      if (!sessionThread_.joinable()) return;
+      abandoned_ = !sessionCondition_.wait_for(lock, kCloseWait, [this] { return threadEnded_; });
+      CutOffIfAbandoned();
     }
     sessionThread_.join();
   }
@@ -120,6 +119,13 @@ class SocketClient final : public Client::Impl {
   }
 
  private:
+  // Needs sessionMutex_. Shutting the socket down also ends a blocked handshake or write.
+  void CutOffIfAbandoned() {
+    if (!abandoned_) return;
+    Loop().stop();
+    if (descriptor_) ::shutdown(*descriptor_, SHUT_RDWR);
+  }
+
   // From here on, everything but Loop and Post runs on the session thread.
 
   void SessionThread(const std::string& target) {
@@ -127,7 +133,8 @@ class SocketClient final : public Client::Impl {
     std::exception_ptr failure;
     if (Upgrade(target)) failure = RunLoop();
 
-    Signal([this] { descriptor_.reset(); });
+    open_ = false;
+    SetDescriptor(std::nullopt);
     webSocket_.reset();
     if (closeCompleted_) Log(kWebSocketTag, kLogProgress, "connection deleted ", serial_);
     Signal([&] {
@@ -139,7 +146,8 @@ class SocketClient final : public Client::Impl {
   bool Upgrade(const std::string& target) {
     try {
       RequireSafeRequest(connector_->Host(), target, Headers());
-      std::unique_ptr<Stream> transport = connector_->Connect();
+      std::unique_ptr<Stream> transport =
+          connector_->Connect([this](std::optional<int> descriptor) { SetDescriptor(descriptor); });
       if (!transport) {
         Log(kWebSocketTag, kLogExchanges, "Connect FAILED WS#", serial_);
         return false;
@@ -153,7 +161,6 @@ class SocketClient final : public Client::Impl {
   }
 
   void Handshake(std::unique_ptr<Stream> transport, const std::string& target) {
-    const int descriptor = SocketOf(*transport).native_handle();
     webSocket_.emplace(std::move(transport));
     webSocket_->read_message_max(kLargestMessage);
     webSocket_->set_option(websocket::stream_base::decorator(
@@ -164,7 +171,6 @@ class SocketClient final : public Client::Impl {
 
     Log(kWebSocketTag, kLogProgress, "WS handshake WS#", serial_, " : OK");
     Signal([&] {
-      descriptor_ = descriptor;
       open_ = true;
       upgraded_ = true;
     });
@@ -260,6 +266,12 @@ class SocketClient final : public Client::Impl {
     Loop().stop();
   }
 
+  void SetDescriptor(std::optional<int> descriptor) {
+    const std::lock_guard lock(sessionMutex_);
+    descriptor_ = descriptor;
+    CutOffIfAbandoned();
+  }
+
   template <class Change>
   void Signal(Change change) {
     const std::lock_guard lock(sessionMutex_);
@@ -282,11 +294,12 @@ class SocketClient final : public Client::Impl {
   std::thread sessionThread_;
   std::atomic<bool> open_ = false;
 
-  // Guards the five below. Steps are posted under it, so none gets in behind the close.
+  // Guards the six below. Steps are posted under it, so none gets in behind the close.
   std::mutex sessionMutex_;
-  bool attemptBegun_ = false;
+  bool attemptUsed_ = false;
   bool upgraded_ = false;
   bool threadEnded_ = false;
+  bool abandoned_ = false;  // EndSession has waited long enough
   std::exception_ptr failure_;
   std::optional<int> descriptor_;  // of the session's socket, while that is certain to be open
   std::condition_variable sessionCondition_;

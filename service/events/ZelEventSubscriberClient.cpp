@@ -60,8 +60,8 @@ void ZelEventSubscriberClient::Stop() {
       gate_.Close();
       StopListening();
       logger_.Log(1, "Stopping Client thread");
-      listener_.join();
       EndSession();
+      listener_.join();
       logger_.Log(2, "Stopped Client thread");
     } catch (const std::exception& failure) {
       logger_.Log(0, failure.what());

@@ -40,7 +40,7 @@ class ZelEventSubscriberClient final : private WebSocketServer::Client {
   // Returns at once; the connection is opened in the background.
   void Start(const ErrorCallback& onError);
 
-  // Waits out a connect attempt that is under way. Afterwards neither the processor nor the callback is
+  // Gives a silent peer a second. Afterwards neither the processor nor the callback is
   // called.
   void Stop();
 

@@ -66,6 +66,11 @@ void ZelEventSubscriberServer::RestartClient() {
   }));
 }
 
+std::int64_t ZelEventSubscriberServer::RestartDelay() {
+  const std::lock_guard lock(mutex_);
+  return delay_;
+}
+
 // The work goes into a job of its own: it needs mutex_, whose holder may be waiting for this very callback to
 // end.
 ZelEventSubscriberClient::ErrorCallback ZelEventSubscriberServer::MakeErrorCallback() {

@@ -32,6 +32,9 @@ class ZelEventSubscriberServer {
   // Drops the client, and starts a new one after the delay.
   void RestartClient();
 
+  // The delay of the latest restart, in back-off units.
+  std::int64_t RestartDelay();
+
  private:
   ZelEventSubscriberClient::ErrorCallback MakeErrorCallback();
   void OnClientError(const std::string& text);

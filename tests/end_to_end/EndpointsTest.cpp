@@ -1,3 +1,8 @@
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
@@ -317,6 +322,20 @@ TEST_F(EndpointsTest, AFailedDownloadSaysSoAndLeavesTheFile) {
   cloud_.Override("", "");
   EXPECT_EQ(Get("/download/v1/main/doc", Local("/no/such/folder")).first, 500);
   ExpectFailureText(R"(Failed to open "/no/such/folder".)");
+}
+
+TEST_F(EndpointsTest, AWriteThatRaisesASignalOnlyFailsTheDownload) {
+  cloud_.AddDocument("main/doc", BinaryData(2'000'000));
+  const std::string pipe = folder_ / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::jthread reader([&] { std::ifstream(pipe).get(); });
+  const rlimit small{1'000'000, 1'000'000};
+  EXPECT_EQ(prlimit(service_.Id(), RLIMIT_FSIZE, &small, nullptr), 0);
+  for (const std::string& path : {pipe, file_}) {
+    EXPECT_EQ(Get("/download/v1/main/doc", Local(path)).first, 500);
+    ExpectFailureText("Failed to write \"" + path + "\".");
+  }
+  EXPECT_THAT(folder_.Names(), ElementsAre("fïle", "pipe"));
 }
 
 TEST_F(EndpointsTest, LocalFilesAreServedOnlyToThisMachine) {

@@ -7,6 +7,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
+#include "networking/Transport.h"
 #include "tests/support/Files.h"
 
 namespace Testing {
@@ -84,6 +85,7 @@ Credentials CredentialsFor(Security security) {
 std::string AuthorityCertificate() { return TrustedChain().authority; }
 
 void TrustOnlyTheTestAuthority() {
+  WebSocketServer::InitializeTls();
   static const TemporaryFolder folder;
   WriteFile(folder / "authority.pem", AuthorityCertificate());
   setenv("SSL_CERT_FILE", (folder / "authority.pem").c_str(), 1);

@@ -157,8 +157,10 @@ TEST_P(SubscriptionTest, ComesBackAfterTheServiceHasRestarted) {
 
   peer = Accept(service.emplace(GetParam(), address.port));
   ExpectEventArrives(peer, "back again");
+  EXPECT_GE(server_->RestartDelay(), 64);
   peer.Reset();
-  service.reset();
+  peer = Accept(*service);
+  EXPECT_EQ(server_->RestartDelay(), 1);
 }
 
 TEST(Subscription, BacksOffOnlyAfterFailedConnects) {
@@ -175,7 +177,14 @@ TEST_P(SubscriptionTest, AStopDuringTheConnectHolds) {
   EXPECT_TRUE(output_.Shows("Stopping Client thread"));
   peer.AcceptWebSocket();
   EXPECT_FALSE(peer.Receive());
-  EXPECT_EQ(peer.CloseCode(), 1000);
+}
+
+TEST_P(SubscriptionTest, AStopDoesNotWaitForAPeerThatNeverAnswers) {
+  StartServer(kQuick);
+  Connection silent = listener_.Accept();
+  silent.AwaitBytes();
+  Destroy();
+  EXPECT_EQ(output_.Count(kErrorLine), 0);
 }
 
 TEST_P(SubscriptionTest, AStoppedServerStartsNoClientUntilItIsStartedAgain) {
