@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "networking/Timeout.h"
 #include "networking/client/HTTPSession.h"
 #include "networking/client/XHRClient.h"
 
@@ -16,7 +17,9 @@ class XHRClient::Impl {
   void SetHeader(const std::string& name, const std::string& value) {
     headers_.insert_or_assign(name, value);
   }
-  void SetTimeout(std::int64_t milliseconds) { readTimeout_ = std::chrono::milliseconds(milliseconds); }
+  void SetTimeout(std::int64_t milliseconds) {
+    readTimeout_ = TimeoutOf<std::chrono::milliseconds>(milliseconds);
+  }
 
   void Request(const Address& address, http::verb verb, const std::string& target, const std::string& body,
                TMediaType type, Callback callback) const;

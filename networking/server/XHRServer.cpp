@@ -1,8 +1,7 @@
 #include "networking/server/XHRServer.h"
 
-#include <algorithm>
-
 #include "networking/Log.h"
+#include "networking/Timeout.h"
 #include "networking/server/TListener.h"
 #include "networking/server/XHRServerImpl.h"
 
@@ -10,13 +9,6 @@ namespace WebSocketServer {
 namespace {
 
 constexpr std::chrono::seconds kTick{1};
-
-// A time-out of a century is as good as a longer one, and cannot overflow the clock's nanoseconds.
-std::optional<std::chrono::seconds> AsTimeout(std::optional<std::int64_t> seconds) {
-  constexpr std::chrono::seconds kLongest = std::chrono::years(100);
-  if (!seconds) return std::nullopt;
-  return std::clamp(std::chrono::seconds(*seconds), -kLongest, kLongest);
-}
 
 }  // namespace
 
@@ -70,8 +62,8 @@ void XHRServer::Impl::onRequestRead(error_code error, const Connection& connecti
 
 void XHRServer::Impl::startTimer(const TOptions& options) {
   armTick();
-  idleTimeout_ = AsTimeout(options.idleTimeout);
-  startTimeout_ = AsTimeout(options.startTimeout);
+  if (options.idleTimeout) idleTimeout_ = TimeoutOf<std::chrono::seconds>(*options.idleTimeout);
+  if (options.startTimeout) startTimeout_ = TimeoutOf<std::chrono::seconds>(*options.startTimeout);
 }
 
 void XHRServer::Impl::armTick() {

@@ -132,8 +132,12 @@ TEST_P(XHRClientTest, ARequestThatCannotBeSentIs404) {
 }
 
 TEST_P(XHRClientTest, TheReadTimeOutGives503) {
-  client_.SetTimeout(20);
+  client_.SetTimeout(INT64_MAX);
   Connection connection = GetOnNewConnection();
+  EXPECT_EQ(Answer(connection, ResponseText(200, "", "Connection: close\r\n")).status, 200);
+
+  client_.SetTimeout(20);
+  connection = GetOnNewConnection();
   connection.Write("HTTP/1.1 200 OK\r\n");
   EXPECT_EQ(responses_.Take().status, 503);
   EXPECT_EQ(connection.ReadToEnd(), "");

@@ -215,6 +215,17 @@ TEST_P(SessionTest, RawModePassesEverythingOnAndAHookMayWrite) {
   }
 }
 
+TEST_P(SessionTest, AnswersAPing) {
+  Connection peer = Open(*client_);
+  peer.Write("\x89\x02hi");
+  Sync(peer);
+  peer.Write("\x88\x02\x03\xE8");
+  const std::string frames = peer.ReadToEnd();  // each has a head of two bytes and a mask of four
+  ASSERT_EQ(frames.size(), 16);
+  EXPECT_EQ(frames.substr(0, 2), "\x8A\x82");
+  EXPECT_EQ(frames.substr(8, 2), "\x88\x82");
+}
+
 TEST_P(SessionTest, TheDefaultHooksLog) {
   Client plain(address_), raw(address_);
   Connection plainPeer = Open(plain), rawPeer = Open(raw, true);
@@ -248,6 +259,19 @@ TEST_P(SessionTest, AResetBreaksTheSessionAndFailsItsCalls) {
   client_->WaitIdle();
   EXPECT_THAT(log_.Text(),
               ContainsRegex("READ ERROR  : system:104.* : .*\n\\*\\*\\* Broken Session : ReadError\n"));
+}
+
+TEST_P(SessionTest, AFailedWriteBreaksTheSessionEvenIfTheHookSwallowsIt) {
+  Connection peer = Open(*client_, true);
+  const std::shared_future<Json> call = client_->Call("m", 0);
+  peer.Receive();
+  peer.Send(std::string(32'000'000, 'x'));
+  peer.AwaitBytes();  // the echo has begun, and is more than the sockets can hold
+  peer.Reset();
+  EXPECT_THAT([&] { call.get(); }, ThrowsError("WriteError"));
+  EXPECT_FALSE(client_->IsOpen());
+  EXPECT_THAT(log_.Text(),
+              ContainsRegex("WRITE ERROR on WS#[0-9]+ : system:.*\n\\*\\*\\* Broken Session : WriteError\n"));
 }
 
 TEST_P(SessionTest, AForeignExceptionFromAHookBreaksTheSession) {
