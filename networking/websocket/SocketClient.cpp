@@ -47,8 +47,8 @@ class SocketClient final : public Client::Impl {
   SocketClient(Client& owner, std::unique_ptr<Connector<Stream>> connector)
       : Impl(owner), connector_(std::move(connector)) {}
 
-  // NOLINTNEXTLINE(bugprone-exception-escape): better to end the process than to free what the thread still
-  // uses
+  // Should the join fail, ending the process is better than freeing what the thread still uses.
+  // NOLINTNEXTLINE(bugprone-exception-escape)
   ~SocketClient() override {
     Log(kWebSocketTag, kLogProgress, "~SocketClient ", serial_);
     EndSession();
