@@ -15,9 +15,14 @@ class CapturedOutput::Recorder : public std::streambuf {
  public:
   explicit Recorder(std::ostream& stream) : original_(stream.rdbuf(this)) {}
 
-  std::string Text() {
+  std::size_t Size() {
     const std::lock_guard lock(mutex_);
-    return text_;
+    return text_.size();
+  }
+
+  std::string TextFrom(std::size_t start) {
+    const std::lock_guard lock(mutex_);
+    return text_.substr(start);
   }
 
  private:
@@ -41,10 +46,10 @@ class CapturedOutput::Recorder : public std::streambuf {
 CapturedOutput::CapturedOutput(std::ostream& stream) {
   static WebSocketServer::Immortal<std::map<std::ostream*, Recorder>> recorders;
   recorder_ = &recorders->try_emplace(&stream, stream).first->second;
-  start_ = recorder_->Text().size();
+  start_ = recorder_->Size();
 }
 
-std::string CapturedOutput::Text() const { return recorder_->Text().substr(start_); }
+std::string CapturedOutput::Text() const { return recorder_->TextFrom(start_); }
 
 std::size_t CapturedOutput::Count(std::string_view piece) const {
   const std::string text = Text();
