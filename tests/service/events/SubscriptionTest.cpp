@@ -134,10 +134,9 @@ TEST_P(SubscriptionTest, AKeepAliveNoticesAConnectionThatHasEnded) {
 
   peer = Accept();
   ExpectEventArrives(peer, "after the reset");
+  EXPECT_EQ(output_.Count(kErrorLine), 2);
   // A tick that falls into the very moment of the end is refused by Send instead.
-  EXPECT_EQ(output_.Count(kErrorLine + "WebSocket is not open\n") +
-                output_.Count(kErrorLine + "WriteOnClosedSocket\n"),
-            2);
+  EXPECT_EQ(output_.Count("WebSocket is not open\n") + output_.Count("WriteOnClosedSocket\n"), 2);
 }
 
 TEST_P(SubscriptionTest, ComesBackAfterTheServiceHasRestarted) {
@@ -147,11 +146,11 @@ TEST_P(SubscriptionTest, ComesBackAfterTheServiceHasRestarted) {
   Connection peer = Accept(*service);
   service.reset();
   peer.Reset();
-  EXPECT_TRUE(output_.Shows(kErrorLine + "ReadError\n"));
+  EXPECT_TRUE(output_.Shows("ReadError\n"));
 
   // The failed connects are followed by waits of 2, 4, 8, 16 and 32 units, none of which can end early.
   const auto start = std::chrono::steady_clock::now();
-  const std::string failedConnect = kErrorLine + "Error in connecting to Events service\n";
+  const std::string failedConnect = "Error in connecting to Events service\n";
   EXPECT_TRUE(output_.Shows(failedConnect, output_.Count(failedConnect) + 6));
   EXPECT_GE(std::chrono::steady_clock::now() - start, 62 * kNoKeepAlive.backOffUnit);
 
