@@ -54,15 +54,20 @@ TEST(Lifecycle, AFailedStartEndsWithOne) {
 TEST(Lifecycle, AcceptsAgainAfterRunningOutOfDescriptors) {
   ServiceProcess service({"port=8080"});
   Connection earlier = ServiceProcess::Connect(8080);
-  ASSERT_EQ(earlier.Exchange(kVersion).status, 200);
+  // The I/O thread writes a 404 itself, so the second one shows that it has finished a whole turn.
+  const auto awaitTurn = [&] {
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(earlier.Exchange(RequestText("GET", "/nothing")).status, 404);
+  };
+  // The undefined-behaviour sanitizer opens a pipe when it first meets a polymorphic type, and reports an
+  // "invalid vptr" if it cannot. So this turn goes ahead, and the worker is not started until the end.
+  awaitTurn();
 
   rlimit usual{};
   ASSERT_EQ(prlimit(service.Id(), RLIMIT_NOFILE, nullptr, &usual), 0);
   const rlimit none{1, usual.rlim_max};
   ASSERT_EQ(prlimit(service.Id(), RLIMIT_NOFILE, &none, nullptr), 0);
   Connection waiting = Connection::To(8080);
-  // Two turns of the service's loop, in the first of which the accept has failed.
-  for (int turn = 0; turn < 2; ++turn) ASSERT_EQ(earlier.Exchange(kVersion).status, 200);
+  awaitTurn();  // in which the accept fails
   EXPECT_TRUE(Eventually([&] { return IsAsleep(service.Id()); })) << "it spins";
   ASSERT_EQ(prlimit(service.Id(), RLIMIT_NOFILE, &usual, nullptr), 0);
 

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <iostream>
 #include <utility>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/Waiting.h"
 
@@ -31,9 +34,11 @@ ServiceProcess::ServiceProcess(std::vector<std::string> arguments) {
 }
 
 ServiceProcess::~ServiceProcess() {
-  if (!id_) return;
-  kill(id_, SIGKILL);
-  ExitStatus();
+  if (id_) {
+    kill(id_, SIGKILL);
+    ExitStatus();
+  }
+  if (testing::Test::HasFailure()) std::cerr << "The service's standard error:\n" << Errors();
 }
 
 Connection ServiceProcess::Connect(std::uint16_t port) {

@@ -10,7 +10,8 @@
 
 namespace Testing {
 
-// The real service, as a child process. It is killed if it is still running at the end.
+// The real service, as a child process. It is killed if it is still running at the end. A failed test
+// prints its standard error, which is where a sanitizer reports.
 class ServiceProcess {
  public:
   explicit ServiceProcess(std::vector<std::string> arguments);
